@@ -1,0 +1,200 @@
+// Tables for the IMAP store's small parsers: account addresses, server
+// responses (and their faults), modified UTF-7 folder names, INTERNALDATE,
+// UID sets, and the CLI's .netrc lookup.
+
+#include "platform/imap/ImapErrors.h"
+#include "platform/imap/ImapFolder.h"
+#include "platform/imap/ImapResponse.h"
+#include "platform/imap/ImapUrl.h"
+#include "platform/imap/MailboxName.h"
+#include "shell/CliPassword.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace brisk::imap {
+namespace {
+
+TEST(ImapUrl, AddressesAndTheirTransportRule)
+{
+    struct Case {
+        const char* text;
+        const char* display; // nullptr: refused
+        bool tls, startTls;
+    };
+    const Case cases[] = {
+        {"imaps://me%40example.com@mail.example.org/", "imaps://me@example.com@mail.example.org:993/", true, false},
+        {"IMAPS://u@mail.example.org:1993", "imaps://u@mail.example.org:1993/", true, false},
+        {"imap://u@127.0.0.1:1143/", "imap://u@127.0.0.1:1143/", false, false},
+        {"imap://u@[::1]/", "imap://u@[::1]:143/", false, false},
+        {"imap://u@mail.example.org/", "imap://u@mail.example.org:143/", false, true},
+        {"imap://u@127.0.0.2/", "imap://u@127.0.0.2:143/", false, true},
+        {"imap://u@localhost/", "imap://u@localhost:143/", false, true},
+        {"imap://mail.example.org/", nullptr, false, false},
+        {"imap://u:secret@mail.example.org/", nullptr, false, false},
+        {"imap://u@mail.example.org:0/", nullptr, false, false},
+        {"imap://u@mail.example.org:70000/", nullptr, false, false},
+        {"imap://u@mail.example.org:x/", nullptr, false, false},
+        {"imap://u@mail.example.org/INBOX", nullptr, false, false},
+        {"imap://u@/", nullptr, false, false},
+        {"imap://u%0d%0aX@host/", nullptr, false, false},
+        {"imap://u@ho st/", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        if (!c.display) {
+            EXPECT_THROW(parseImapUrl(c.text), StoreError) << c.text;
+            continue;
+        }
+        const ImapUrl url = parseImapUrl(c.text);
+        EXPECT_EQ(url.display(), c.display) << c.text;
+        EXPECT_EQ(url.implicitTls, c.tls) << c.text;
+        EXPECT_EQ(url.startTlsRequired(), c.startTls) << c.text;
+    }
+    EXPECT_TRUE(isImapUrl("ImAp://x"));
+    EXPECT_FALSE(isImapUrl("/home/me/imap://x"));
+}
+
+// Hands out a text in pieces of `step` bytes, then reports the end.
+class Pieces : public ByteSource {
+public:
+    Pieces(std::string text, std::size_t step) : m_text(std::move(text)), m_step(step) {}
+    std::size_t readSome(char* buffer, std::size_t size) override
+    {
+        if (m_at == m_text.size())
+            throw StoreDisconnected("end of the test's bytes");
+        const std::size_t n = std::min({size, m_step, m_text.size() - m_at});
+        m_text.copy(buffer, n, m_at);
+        m_at += n;
+        return n;
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_step;
+    std::size_t m_at = 0;
+};
+
+std::string render(const ImapValue& v)
+{
+    switch (v.kind) {
+    case ImapValue::Kind::Nil: return "NIL";
+    case ImapValue::Kind::String: return "'" + v.text + "'";
+    case ImapValue::Kind::Atom: return v.text;
+    case ImapValue::Kind::List: break;
+    }
+    std::string out = "(";
+    for (const auto& item : v.items)
+        out += (out.size() > 1 ? " " : "") + render(item);
+    return out + ")";
+}
+
+std::string render(const Response& r)
+{
+    std::string out = r.tag + "|" + r.status + "|" + r.text + "|";
+    for (const auto& w : r.words)
+        out += render(w) + ";";
+    return out;
+}
+
+TEST(ImapResponse, ResponsesAndFaultsWholeAndInPieces)
+{
+    struct Case {
+        std::string bytes;
+        std::string expected; // rendered, or "!" and a part of the error
+    };
+    const Case cases[] = {
+        {"* LIST (\\HasNoChildren \\Sent) \"/\" \"Sent Items\"\r\n", "*|||LIST;(\\HasNoChildren \\Sent);'/';'Sent Items';"},
+        {"* LIST () NIL INBOX\r\n", "*|||LIST;();NIL;INBOX;"},
+        {"* 3 FETCH (UID 7 BODY[HEADER.FIELDS (DATE FROM)] {8}\r\nab\r\ncd\r\n)\r\n",
+         "*|||3;FETCH;(UID 7 BODY[HEADER.FIELDS (DATE FROM)] 'ab\r\ncd\r\n');"},
+        {"* 1 FETCH (BODY[] {0}\r\n)\n", "*|||1;FETCH;(BODY[] '');"},
+        {"* LIST () \"/\" \"say \\\"hi\\\" \\\\ there\"\r\n", "*|||LIST;();'/';'say \"hi\" \\ there';"},
+        {"b12 OK [READ-ONLY] EXAMINE done\r\n", "b12|OK|[READ-ONLY] EXAMINE done|"},
+        {"* ok [UIDVALIDITY 5] fine\r\n", "*|OK|[UIDVALIDITY 5] fine|"},
+        {"+ go ahead\r\n", "+||go ahead|"},
+        {"* 1 FETCH (UID 7\r\n", "!ends inside a list"},
+        {"* LIST () \"/\" \"open\r\n", "!ends inside a quoted string"},
+        {"* 1 FETCH (BODY[] {5}\r\nab", "!end of the test's bytes"},
+        {"* 1 FETCH (BODY[] {65}\r\n", "!announced 65 bytes, more than the 64 allowed"},
+        {"* 1 FETCH (BODY[] {}\r\n", "!malformed literal size"},
+        {"* (x)\r\n", "!malformed data"},
+        {"b1 garbage\r\n", "!answered a command with \"garbage\""},
+        {" OK\r\n", "!without a tag"},
+        {"* " + std::string(300, 'x') + "\r\n", "!longer than 256 bytes"},
+        {"* LIST " + std::string(20, '(') + "\r\n", "!nested too deeply"},
+    };
+    ResponseLimits limits;
+    limits.maxLineBytes = 256;
+    limits.maxLiteralBytes = 64;
+    for (const Case& c : cases) {
+        for (std::size_t step : {std::size_t(1), std::size_t(7), std::size_t(4096)}) {
+            Pieces source(c.bytes, step);
+            ResponseReader reader(source);
+            std::string got;
+            try {
+                got = render(reader.read(limits));
+            } catch (const StoreError& e) {
+                got = std::string("!") + e.what();
+            }
+            if (c.expected[0] == '!')
+                EXPECT_NE(got.find(c.expected.substr(1)), std::string::npos) << c.bytes << " -> " << got;
+            else
+                EXPECT_EQ(got, c.expected) << "in pieces of " << step;
+        }
+    }
+}
+
+TEST(ImapNames, ModifiedUtf7DatesUidSets)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"Entw&APw-rfe", "Entwürfe"}, {"Tom &- Jerry", "Tom & Jerry"}, {"&Jjo-!", "☺!"},
+        {"&2D3eAA-", "😀"},            {"&@@-", "&@@-"},                 {"&2D0-", "&2D0-"},
+        {"open&AGE", "open&AGE"},      {"Sent", "Sent"},
+    };
+    for (const auto& [raw, text] : names)
+        EXPECT_EQ(decodeMailboxName(raw), text) << raw;
+    EXPECT_EQ(splitMailboxName("a.b.c", "."), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(splitMailboxName("a/b", ""), (std::vector<std::string>{"a/b"}));
+
+    EXPECT_EQ(parseInternalDate("01-Jan-2020 00:00:00 +0000"), 1577836800);
+    EXPECT_EQ(parseInternalDate(" 1-Jan-2020 00:00:00 +0130"), 1577836800 - 5400);
+    EXPECT_EQ(parseInternalDate("31-Dec-2019 23:00:00 -0100"), 1577836800);
+    for (const char* bad : {"01-Jax-2020 00:00:00 +0000", "01-Jan-2020 00:00:00", "01-Jan-2020 25:00:00 +0000",
+                            "01-Jan-2020 00:00:00 +0000 trailing", ""})
+        EXPECT_FALSE(parseInternalDate(bad)) << bad;
+
+    EXPECT_EQ(uidSet({1, 2, 3, 5, 7, 8}), "1:3,5,7:8");
+    EXPECT_EQ(uidSet({42}), "42");
+    EXPECT_EQ(quoteMailbox("a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
+    EXPECT_THROW(quoteMailbox("a\r\nb"), StoreError);
+}
+
+TEST(CliPassword, NetrcEntries)
+{
+    const std::string netrc = "machine other.example login me password nope\n"
+                              "machine mail.example.org\n  login someone password theirs\n"
+                              "macdef init\ncd /\nmachine mail.example.org login me password fake\n\n"
+                              "machine mail.example.org login me password mine account x\n"
+                              "default password fallback\n";
+    const struct {
+        const char* machine;
+        const char* login;
+        std::optional<std::string> password;
+    } cases[] = {
+        {"mail.example.org", "me", "mine"},
+        {"mail.example.org", "someone", "theirs"},
+        {"other.example", "me", "nope"},
+        {"unknown.example", "me", "fallback"},
+        {"other.example", "you", "fallback"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(netrc);
+        EXPECT_EQ(netrcPassword(in, c.machine, c.login), c.password) << c.machine << " " << c.login;
+    }
+    std::istringstream noDefault("machine a login b password c\n");
+    EXPECT_EQ(netrcPassword(noDefault, "x", "b"), std::nullopt);
+}
+
+} // namespace
+} // namespace brisk::imap
