@@ -20,7 +20,7 @@ TEST(ImapUrl, AddressesAndTheirTransportRule)
 {
     struct Case {
         const char* text;
-        const char* display; // nullptr: refused
+        const char* display;
         bool tls, startTls;
     };
     const Case cases[] = {
@@ -31,21 +31,12 @@ TEST(ImapUrl, AddressesAndTheirTransportRule)
         {"imap://u@mail.example.org/", "imap://u@mail.example.org:143/", false, true},
         {"imap://u@127.0.0.2/", "imap://u@127.0.0.2:143/", false, true},
         {"imap://u@localhost/", "imap://u@localhost:143/", false, true},
-        {"imap://mail.example.org/", nullptr, false, false},
-        {"imap://u:secret@mail.example.org/", nullptr, false, false},
-        {"imap://u@mail.example.org:0/", nullptr, false, false},
-        {"imap://u@mail.example.org:70000/", nullptr, false, false},
-        {"imap://u@mail.example.org:x/", nullptr, false, false},
-        {"imap://u@mail.example.org/INBOX", nullptr, false, false},
-        {"imap://u@/", nullptr, false, false},
-        {"imap://u%0d%0aX@host/", nullptr, false, false},
-        {"imap://u@ho st/", nullptr, false, false},
     };
+    for (const char* refused : {"imap://mail.example.org/", "imap://u:secret@mail.example.org/", "imap://u@host:0/",
+                                "imap://u@host:70000/", "imap://u@host:x/", "imap://u@host/INBOX", "imap://u@/",
+                                "imap://u%0d%0aX@host/", "imap://u@ho st/"})
+        EXPECT_THROW(parseImapUrl(refused), StoreError) << refused;
     for (const Case& c : cases) {
-        if (!c.display) {
-            EXPECT_THROW(parseImapUrl(c.text), StoreError) << c.text;
-            continue;
-        }
         const ImapUrl url = parseImapUrl(c.text);
         EXPECT_EQ(url.display(), c.display) << c.text;
         EXPECT_EQ(url.implicitTls, c.tls) << c.text;
