@@ -16,29 +16,27 @@ namespace {
 
 TEST(ImapUrl, AddressesAndTheirTransportRule)
 {
-    struct Case {
-        const char* text;
-        const char* display;
-        bool tls, startTls;
+    // The address as shown, then "tls" (implicit) or "starttls" (required); "!" when refused.
+    const std::pair<const char*, const char*> cases[] = {
+        {"imaps://me%40example.com@mail.example.org/", "imaps://me@example.com@mail.example.org:993/ tls"},
+        {"IMAPS://u@mail.example.org:1993", "imaps://u@mail.example.org:1993/ tls"},
+        {"imap://u@127.0.0.1:1143/", "imap://u@127.0.0.1:1143/"},
+        {"imap://u@[::1]/", "imap://u@[::1]:143/"},
+        {"imap://u@mail.example.org/", "imap://u@mail.example.org:143/ starttls"},
+        {"imap://u@127.0.0.2/", "imap://u@127.0.0.2:143/ starttls"},
+        {"imap://u@localhost/", "imap://u@localhost:143/ starttls"},
+        {"imap://mail.example.org/", "!"}, {"imap://u:secret@mail.example.org/", "!"}, {"imap://u@host:0/", "!"},
+        {"imap://u@host:70000/", "!"}, {"imap://u@host:x/", "!"}, {"imap://u@host/INBOX", "!"},
+        {"imap://u@/", "!"}, {"imap://u%0d%0aX@host/", "!"}, {"imap://u@ho st/", "!"},
     };
-    const Case cases[] = {
-        {"imaps://me%40example.com@mail.example.org/", "imaps://me@example.com@mail.example.org:993/", true, false},
-        {"IMAPS://u@mail.example.org:1993", "imaps://u@mail.example.org:1993/", true, false},
-        {"imap://u@127.0.0.1:1143/", "imap://u@127.0.0.1:1143/", false, false},
-        {"imap://u@[::1]/", "imap://u@[::1]:143/", false, false},
-        {"imap://u@mail.example.org/", "imap://u@mail.example.org:143/", false, true},
-        {"imap://u@127.0.0.2/", "imap://u@127.0.0.2:143/", false, true},
-        {"imap://u@localhost/", "imap://u@localhost:143/", false, true},
-    };
-    for (const char* refused : {"imap://mail.example.org/", "imap://u:secret@mail.example.org/", "imap://u@host:0/",
-                                "imap://u@host:70000/", "imap://u@host:x/", "imap://u@host/INBOX", "imap://u@/",
-                                "imap://u%0d%0aX@host/", "imap://u@ho st/"})
-        EXPECT_THROW(parseImapUrl(refused), StoreError) << refused;
-    for (const Case& c : cases) {
-        const ImapUrl url = parseImapUrl(c.text);
-        EXPECT_EQ(url.display(), c.display) << c.text;
-        EXPECT_EQ(url.implicitTls, c.tls) << c.text;
-        EXPECT_EQ(url.startTlsRequired(), c.startTls) << c.text;
+    for (const auto& [text, expected] : cases) {
+        std::string got = "!";
+        try {
+            const ImapUrl url = parseImapUrl(text);
+            got = url.display() + (url.implicitTls ? " tls" : "") + (url.startTlsRequired() ? " starttls" : "");
+        } catch (const StoreError&) {
+        }
+        EXPECT_EQ(got, expected) << text;
     }
     EXPECT_TRUE(isImapUrl("ImAp://x"));
     EXPECT_FALSE(isImapUrl("/home/me/imap://x"));
@@ -161,20 +159,14 @@ TEST(CliPassword, NetrcEntries)
                               "macdef init\ncd /\nmachine mail.example.org login me password fake\n\n"
                               "machine mail.example.org login me password mine account x\n"
                               "default password fallback\n";
-    const struct {
-        const char* machine;
-        const char* login;
-        std::optional<std::string> password;
-    } cases[] = {
-        {"mail.example.org", "me", "mine"},
-        {"mail.example.org", "someone", "theirs"},
-        {"other.example", "me", "nope"},
-        {"unknown.example", "me", "fallback"},
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"mail.example.org", "me", "mine"},     {"mail.example.org", "someone", "theirs"},
+        {"other.example", "me", "nope"},        {"unknown.example", "me", "fallback"},
         {"other.example", "you", "fallback"},
     };
-    for (const auto& c : cases) {
+    for (const auto& [machine, login, password] : cases) {
         std::istringstream in(netrc);
-        EXPECT_EQ(netrcPassword(in, c.machine, c.login), c.password) << c.machine << " " << c.login;
+        EXPECT_EQ(netrcPassword(in, machine, login), std::optional<std::string>(password)) << machine << " " << login;
     }
     std::istringstream noDefault("machine a login b password c\n");
     EXPECT_EQ(netrcPassword(noDefault, "x", "b"), std::nullopt);
