@@ -1,6 +1,4 @@
-// Tables for the IMAP store's small parsers: account addresses, server
-// responses (and their faults), modified UTF-7 folder names, INTERNALDATE,
-// UID sets, and the CLI's .netrc lookup.
+// Tables for the IMAP store's small parsers and the CLI's .netrc lookup.
 
 #include "platform/imap/ImapErrors.h"
 #include "platform/imap/ImapFolder.h"
@@ -18,52 +16,45 @@ namespace {
 
 TEST(ImapUrl, AddressesAndTheirTransportRule)
 {
-    struct Case {
-        const char* text;
-        const char* display;
-        bool tls, startTls;
+    // The address as shown, then "tls" (implicit) or "starttls" (required); "!" when refused.
+    const std::pair<const char*, const char*> cases[] = {
+        {"imaps://me%40example.com@mail.example.org/", "imaps://me@example.com@mail.example.org:993/ tls"},
+        {"IMAPS://u@mail.example.org:1993", "imaps://u@mail.example.org:1993/ tls"},
+        {"imap://u@127.0.0.1:1143/", "imap://u@127.0.0.1:1143/"},
+        {"imap://u@[::1]/", "imap://u@[::1]:143/"},
+        {"imap://u@mail.example.org/", "imap://u@mail.example.org:143/ starttls"},
+        {"imap://u@127.0.0.2/", "imap://u@127.0.0.2:143/ starttls"},
+        {"imap://u@localhost/", "imap://u@localhost:143/ starttls"},
+        {"imap://mail.example.org/", "!"}, {"imap://u:secret@mail.example.org/", "!"}, {"imap://u@host:0/", "!"},
+        {"imap://u@host:70000/", "!"}, {"imap://u@host:x/", "!"}, {"imap://u@host/INBOX", "!"},
+        {"imap://u@/", "!"}, {"imap://u%0d%0aX@host/", "!"}, {"imap://u@ho st/", "!"},
     };
-    const Case cases[] = {
-        {"imaps://me%40example.com@mail.example.org/", "imaps://me@example.com@mail.example.org:993/", true, false},
-        {"IMAPS://u@mail.example.org:1993", "imaps://u@mail.example.org:1993/", true, false},
-        {"imap://u@127.0.0.1:1143/", "imap://u@127.0.0.1:1143/", false, false},
-        {"imap://u@[::1]/", "imap://u@[::1]:143/", false, false},
-        {"imap://u@mail.example.org/", "imap://u@mail.example.org:143/", false, true},
-        {"imap://u@127.0.0.2/", "imap://u@127.0.0.2:143/", false, true},
-        {"imap://u@localhost/", "imap://u@localhost:143/", false, true},
-    };
-    for (const char* refused : {"imap://mail.example.org/", "imap://u:secret@mail.example.org/", "imap://u@host:0/",
-                                "imap://u@host:70000/", "imap://u@host:x/", "imap://u@host/INBOX", "imap://u@/",
-                                "imap://u%0d%0aX@host/", "imap://u@ho st/"})
-        EXPECT_THROW(parseImapUrl(refused), StoreError) << refused;
-    for (const Case& c : cases) {
-        const ImapUrl url = parseImapUrl(c.text);
-        EXPECT_EQ(url.display(), c.display) << c.text;
-        EXPECT_EQ(url.implicitTls, c.tls) << c.text;
-        EXPECT_EQ(url.startTlsRequired(), c.startTls) << c.text;
+    for (const auto& [text, expected] : cases) {
+        std::string got = "!";
+        try {
+            const ImapUrl url = parseImapUrl(text);
+            got = url.display() + (url.implicitTls ? " tls" : "") + (url.startTlsRequired() ? " starttls" : "");
+        } catch (const StoreError&) {
+        }
+        EXPECT_EQ(got, expected) << text;
     }
     EXPECT_TRUE(isImapUrl("ImAp://x"));
     EXPECT_FALSE(isImapUrl("/home/me/imap://x"));
 }
 
 // Hands out a text in pieces of `step` bytes, then reports the end.
-class Pieces : public ByteSource {
-public:
-    Pieces(std::string text, std::size_t step) : m_text(std::move(text)), m_step(step) {}
+struct Pieces : ByteSource {
+    Pieces(std::string text, std::size_t step) : text(std::move(text)), step(step) {}
     std::size_t readSome(char* buffer, std::size_t size) override
     {
-        if (m_at == m_text.size())
+        if (at == text.size())
             throw StoreDisconnected("end of the test's bytes");
-        const std::size_t n = std::min({size, m_step, m_text.size() - m_at});
-        m_text.copy(buffer, n, m_at);
-        m_at += n;
+        const std::size_t n = text.copy(buffer, std::min(size, step), at);
+        at += n;
         return n;
     }
-
-private:
-    std::string m_text;
-    std::size_t m_step;
-    std::size_t m_at = 0;
+    std::string text;
+    std::size_t step, at = 0;
 };
 
 std::string render(const ImapValue& v)
@@ -168,20 +159,14 @@ TEST(CliPassword, NetrcEntries)
                               "macdef init\ncd /\nmachine mail.example.org login me password fake\n\n"
                               "machine mail.example.org login me password mine account x\n"
                               "default password fallback\n";
-    const struct {
-        const char* machine;
-        const char* login;
-        std::optional<std::string> password;
-    } cases[] = {
-        {"mail.example.org", "me", "mine"},
-        {"mail.example.org", "someone", "theirs"},
-        {"other.example", "me", "nope"},
-        {"unknown.example", "me", "fallback"},
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"mail.example.org", "me", "mine"},     {"mail.example.org", "someone", "theirs"},
+        {"other.example", "me", "nope"},        {"unknown.example", "me", "fallback"},
         {"other.example", "you", "fallback"},
     };
-    for (const auto& c : cases) {
+    for (const auto& [machine, login, password] : cases) {
         std::istringstream in(netrc);
-        EXPECT_EQ(netrcPassword(in, c.machine, c.login), c.password) << c.machine << " " << c.login;
+        EXPECT_EQ(netrcPassword(in, machine, login), std::optional<std::string>(password)) << machine << " " << login;
     }
     std::istringstream noDefault("machine a login b password c\n");
     EXPECT_EQ(netrcPassword(noDefault, "x", "b"), std::nullopt);
